@@ -206,7 +206,8 @@ TEST_F(MainWindowTest, TheTitleNamesACentralDatabaseWithoutItsPasswordAndTheStat
 {
     const ChosenDatabase central({u"postgresql://cv:Secret-pw-2@db.example/central"_s, u"alpha"_s});
     open();
-    EXPECT_EQ(window->windowTitle(), u"Corvane Net - postgresql://cv:********@db.example/central (station alpha)"_s);
+    EXPECT_EQ(window->windowTitle(),
+              u"Corvane Net - postgresql://cv:********@db.example/central (station alpha)"_s);
     EXPECT_EQ(control<QPlainTextEdit>("Text2")->toPlainText(),
               u"Welcome to Corvane Net!\n\nPress the F1 key for help.\n\nAudit database: "
               "postgresql://cv:********@db.example/central (station alpha)"_s);
