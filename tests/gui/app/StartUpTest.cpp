@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 
+#include "core/db/DatabaseChoice.h"
 #include "gui/app/TrayIcon.h"
 #include "gui/ui/Twips.h"
 
@@ -192,6 +193,39 @@ TEST_F(MainWindowTest, QueryWithoutTheDatabaseSaysWhereItWasLookedFor)
     EXPECT_TRUE(
         boxes.messages.first().text.startsWith(u"Database "_s + homePath(u"cv.mdb"_s) + u" not found. "_s));
     EXPECT_EQ(boxes.messages.first().icon, UserInterfacePort::Icon::Warning);
+}
+
+// The choice is the whole program's: each test leaves the default behind.
+struct ChosenDatabase
+{
+    explicit ChosenDatabase(const AuditDatabaseChoice& choice) { chooseAuditDatabase(choice); }
+    ~ChosenDatabase() { chooseAuditDatabase({}); }
+};
+
+TEST_F(MainWindowTest, TheTitleNamesACentralDatabaseWithoutItsPasswordAndTheStation)
+{
+    const ChosenDatabase central({u"postgresql://cv:Secret-pw-2@db.example/central"_s, u"alpha"_s});
+    open();
+    EXPECT_EQ(window->windowTitle(),
+              u"Corvane Net - postgresql://cv:********@db.example/central (station alpha)"_s);
+    EXPECT_EQ(control<QPlainTextEdit>("Text2")->toPlainText(),
+              u"Welcome to Corvane Net!\n\nPress the F1 key for help.\n\nAudit database: "
+              "postgresql://cv:********@db.example/central (station alpha)"_s);
+    // Nor is a file looked for before the query window opens.
+    click("Command10");
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_EQ(queryWindows, 1);
+}
+
+TEST_F(MainWindowTest, TheTitleNamesACvMdbOtherThanTheApplicationFoldersOne)
+{
+    const QString other = homePath(u"elsewhere/audit.mdb"_s);
+    const ChosenDatabase file({other, {}});
+    open();
+    EXPECT_EQ(window->windowTitle(), u"Corvane Net - "_s + other);
+    click("Command10");
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages.first().text.startsWith(u"Database "_s + other + u" not found. "_s));
 }
 
 TEST_F(MainWindowTest, TheWindowKeepsItsDesignSizeAsMinimumAndScalesItsControls)
